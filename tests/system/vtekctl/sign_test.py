@@ -1,0 +1,185 @@
+"""vtekctl sign: payloads, and archives that somebody else signs.
+
+    sign_test.py VTEKCTL
+"""
+
+import os
+import subprocess
+import tarfile
+import zipfile
+
+from vtekctl_case import CHASSIS, COMPONENT, DESCRIPTION, NEW, REFUSED, USAGE, VtekctlCase, main
+
+
+class Sign(VtekctlCase):
+    """Each payload is judged by `verify`, and by what its archive holds."""
+
+    def setUp(self):
+        super().setUp()
+        self.make_chassis()
+        self.payload = self.folder / "firmware.fwp"
+        self.before = sorted(os.listdir(self.folder))
+
+    def sign(self, *options, **settings):
+        return self.run_vtekctl("sign", *self.recipe(), "-o", self.payload, *options, **settings)
+
+    def assert_nothing_made(self):
+        self.assertEqual(sorted(os.listdir(self.folder)), self.before)
+
+    def assert_verified(self):
+        verified = self.answer("verify", self.payload)
+        self.assertEqual((verified["componentID"], verified["version"]), (COMPONENT, NEW))
+
+    def test_a_payload_of_a_folder_takes_component_and_version_from_package_xml(self):
+        self.assertEqual(self.done("sign", *self.recipe(), "-o", self.payload, *self.signer()),
+                         f"made {self.payload}\n")
+        self.assertEqual(self.answer("verify", self.payload)["chassisTypes"], [CHASSIS])
+        self.assert_verified()
+
+    def test_component_and_version_may_be_others(self):
+        self.sign(*self.signer(), "--component", "31002", "--package-version", "9")
+        self.done("inventory", "add", "31002", "8")
+        verified = self.answer("verify", self.payload)
+        self.assertEqual((verified["componentID"], verified["version"]), ("31002", "9"))
+
+    def test_every_format_is_what_it_says(self):
+        for name, opens in (("tar", tarfile.is_tarfile), ("tar.gz", tarfile.is_tarfile), ("zip", zipfile.is_zipfile)):
+            with self.subTest(name):
+                archive = self.folder / "archive"
+                self.done("sign", *self.recipe(), "--unsigned", "-o", archive, "--format", name)
+                self.assertTrue(opens(archive))
+                self.assertEqual(self.sign(*self.signer(), "--format", name).returncode, 0)
+                self.assert_verified()
+
+    def test_equal_content_makes_equal_payloads(self):
+        self.sign(*self.signer())
+        first = self.payload.read_bytes()
+        for path in (self.content / "release.txt", self.content / "images"):
+            os.utime(path, (1, 1))
+        self.sign(*self.signer())
+        self.assertEqual(self.payload.read_bytes(), first)
+
+    def test_the_signing_time_is_the_source_date(self):
+        signature = self.folder / "signature"
+        for moment, shown in (({}, None), ({"SOURCE_DATE_EPOCH": "1700000000"}, "Nov 14 22:13:20 2023 GMT")):
+            self.sign(*self.signer(), environment=moment)
+            payload = self.payload.read_bytes()
+            signature.write_bytes(payload[-8 - int.from_bytes(payload[-8:], "big"):-8])
+            printed = subprocess.run(["openssl", "cms", "-cmsout", "-print", "-inform", "DER", "-in", signature],
+                                     check=True, capture_output=True, text=True).stdout
+            begins = subprocess.run(["openssl", "x509", "-noout", "-startdate", "-in", self.keys / "signer.pem"],
+                                    check=True, capture_output=True, text=True).stdout
+            self.assertIn(f"UTCTIME:{shown or begins.strip().removeprefix('notBefore=')}", printed)
+
+    def test_a_source_date_that_is_none_is_refused(self):
+        for date in ("", "yesterday", "-1", "1 ", "99999999999"):
+            ended = self.sign(*self.signer(), environment={"SOURCE_DATE_EPOCH": date})
+            self.assertEqual((ended.returncode, ended.stderr.splitlines()[0]),
+                             (USAGE, f"vtekctl: SOURCE_DATE_EPOCH is no time in seconds: '{date}' (error 802)"))
+        self.assert_nothing_made()
+
+    def test_two_steps_with_a_signer_elsewhere(self):
+        archive = self.folder / "firmware.tar"
+        self.done("sign", *self.recipe(), "--unsigned", "-o", archive)
+        signature = self.elsewhere_signed(archive)
+        self.done("sign", *self.recipe(), "--signature", signature, "-o", self.payload)
+        self.assert_verified()
+        self.assertEqual(self.payload.read_bytes(), archive.read_bytes() + signature.read_bytes()
+                         + signature.stat().st_size.to_bytes(8, "big"))
+
+    def test_a_signature_from_elsewhere_that_does_not_fit_is_refused_with_its_number(self):
+        archive, other = self.folder / "firmware.tar", self.folder / "other"
+        self.done("sign", *self.recipe(), "--unsigned", "-o", archive)
+        other.write_text("another archive")
+        fits = self.elsewhere_signed(archive).read_bytes()
+        cases = {
+            "of another archive": (225, self.elsewhere_signed(other).read_bytes()),
+            "without the signer's certificate": (223, self.elsewhere_signed(archive, "-nocerts").read_bytes()),
+            "with its content": (224, self.elsewhere_signed(archive, "-nodetach").read_bytes()),
+            "not DER": (221, b"-----BEGIN CMS-----\n"),
+            "cut": (221, fits[:-1]),
+            "with bytes behind it": (221, fits + b"x"),
+            "empty": (204, b""),
+            "too long": (204, fits + bytes(70_000)),
+        }
+        data = self.folder / "signature"
+        data.write_bytes(b"")
+        self.before = sorted(os.listdir(self.folder))
+        for name, (number, signature) in cases.items():
+            with self.subTest(name):
+                data.write_bytes(signature)
+                self.assert_refused(number, "sign", *self.recipe(), "--signature", data, "-o", self.payload)
+                self.assert_nothing_made()
+
+    def test_data_that_is_no_signed_data_is_refused(self):
+        enveloped = self.folder / "firmware.cms"
+        subprocess.run(["openssl", "cms", "-data_create", "-binary", "-in", self.description, "-outform", "DER",
+                        "-out", enveloped], check=True)
+        self.before = sorted(os.listdir(self.folder))
+        self.assert_refused(222, "sign", *self.recipe(), "--signature", enveloped, "-o", self.payload)
+        self.assert_nothing_made()
+
+    def test_somebody_must_sign(self):
+        self.assert_refused(802, "sign", *self.recipe(), "-o", self.payload, status=USAGE,
+                            saying="nobody signs: give --certificate and --key, or --signature")
+        self.assert_nothing_made()
+
+    def test_options_that_exclude_each_other(self):
+        for wrong in ((*self.signer(), "--signature", "x"), (*self.signer(), "--unsigned"), self.signer()[:2],
+                      self.signer()[2:], ("--unsigned", "--signature", "x")):
+            with self.subTest(wrong):
+                self.assertEqual(self.sign(*wrong).returncode, USAGE)
+        self.assert_nothing_made()
+
+    def test_an_existing_payload_stays_when_the_new_one_is_refused(self):
+        self.payload.write_text("old")
+        self.assert_refused(802, "sign", *self.recipe(), "-o", self.payload, status=USAGE)
+        self.assertEqual(self.payload.read_text(), "old")
+
+    def test_content_that_no_chassis_would_take_is_refused(self):
+        cases = {"café": (602, REFUSED), "new\nline": (602, REFUSED), "manifest.xml": (802, USAGE)}
+        for name, (number, status) in cases.items():
+            with self.subTest(name):
+                (self.content / name).write_text("")
+                self.assert_refused(number, "sign", *self.recipe(), *self.signer(), "-o", self.payload, status=status)
+                (self.content / name).unlink()
+        (self.content / "link").symlink_to("release.txt")
+        self.assert_refused(802, "sign", *self.recipe(), *self.signer(), "-o", self.payload, status=USAGE,
+                            saying="is no plain file and no folder")
+        (self.content / "link").unlink()
+        os.mkfifo(self.content / "fifo")
+        self.assert_refused(802, "sign", *self.recipe(), *self.signer(), "-o", self.payload, status=USAGE,
+                            saying="is no plain file and no folder")
+        self.assert_nothing_made()
+
+    def test_descriptions_that_say_too_little_are_refused(self):
+        for text in ("", "hello", "<SoftwareComponent vendorVersion='1'/>", DESCRIPTION.replace(NEW, ""),
+                     DESCRIPTION.replace(NEW, "1 2"), DESCRIPTION.replace(f'componentID="{COMPONENT}"', ""),
+                     "<!DOCTYPE a>" + DESCRIPTION.split("\n", 1)[1]):
+            with self.subTest(text):
+                self.description.write_text(text)
+                self.assert_refused(802, "sign", *self.recipe(), *self.signer(), "-o", self.payload, status=USAGE)
+        self.assert_nothing_made()
+
+    def test_keys_that_do_not_sign(self):
+        (self.folder / "garbage").write_text("-----BEGIN PRIVATE KEY-----\n")
+        self.before = sorted(os.listdir(self.folder))
+        for certificate, key in (("authority.pem", "signer.key"), ("signer.key", "signer.key"),
+                                 ("signer.pem", "authority.key"), ("signer.pem", "signer.pem"),
+                                 ("none", "signer.key"), ("signer.pem", "none"),
+                                 ("signer.pem", self.folder / "garbage")):
+            with self.subTest((certificate, key)):
+                self.assert_refused(802, "sign", *self.recipe(), "--certificate", self.keys / certificate, "--key",
+                                    self.keys / key, "-o", self.payload, status=USAGE)
+        self.assert_nothing_made()
+
+    def test_an_archive_as_content(self):
+        archive = self.folder / "content.zip"
+        with zipfile.ZipFile(archive, "w") as content:
+            content.writestr("images/boot.img", b"boot")
+        self.content = archive
+        self.assertEqual(self.sign(*self.signer()).returncode, 0)
+        self.assert_verified()
+
+
+main()
