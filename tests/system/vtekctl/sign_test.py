@@ -36,17 +36,22 @@ class Sign(VtekctlCase):
         self.assert_verified()
 
     def test_component_and_version_may_be_others(self):
-        self.sign(*self.signer(), "--component", "31002", "--package-version", "9")
         self.done("inventory", "add", "31002", "8")
-        verified = self.answer("verify", self.payload)
-        self.assertEqual((verified["componentID"], verified["version"]), ("31002", "9"))
+        component, version = ("--component", "31002"), ("--package-version", "9")
+        for options, expected in (((*component, *version), ("31002", "9")), (component, ("31002", NEW)),
+                                  (version, (COMPONENT, "9"))):
+            self.sign(*self.signer(), *options)
+            verified = self.answer("verify", self.payload)
+            self.assertEqual((verified["componentID"], verified["version"]), expected)
 
     def test_every_format_is_what_it_says(self):
-        for name, opens in (("tar", tarfile.is_tarfile), ("tar.gz", tarfile.is_tarfile), ("zip", zipfile.is_zipfile)):
+        archive = self.folder / "archive"
+        for name, opens, start in (("tar", tarfile.is_tarfile, b"manifest.xml"), ("zip", zipfile.is_zipfile, b"PK"),
+                                   ("tar.gz", tarfile.is_tarfile, b"\x1f\x8b")):
             with self.subTest(name):
-                archive = self.folder / "archive"
                 self.done("sign", *self.recipe(), "--unsigned", "-o", archive, "--format", name)
                 self.assertTrue(opens(archive))
+                self.assertTrue(archive.read_bytes().startswith(start))
                 self.assertEqual(self.sign(*self.signer(), "--format", name).returncode, 0)
                 self.assert_verified()
 
@@ -59,14 +64,24 @@ class Sign(VtekctlCase):
         self.assertEqual(self.payload.read_bytes(), first)
 
     def test_the_signing_time_is_the_source_date(self):
-        signature = self.folder / "signature"
-        for moment, shown in (({}, None), ({"SOURCE_DATE_EPOCH": "1700000000"}, "Nov 14 22:13:20 2023 GMT")):
+        begins = self.openssl("x509", "-noout", "-startdate", "-in", self.keys / "signer.pem")
+        for moment, shown in (({}, begins.strip().removeprefix("notBefore=")),
+                              ({"SOURCE_DATE_EPOCH": "1700000000"}, "Nov 14 22:13:20 2023 GMT")):
             self.sign(*self.signer(), environment=moment)
-            payload = self.payload.read_bytes()
-            signature.write_bytes(payload[-8 - int.from_bytes(payload[-8:], "big"):-8])
-            printed = self.openssl("cms", "-cmsout", "-print", "-inform", "DER", "-in", signature)
-            begins = self.openssl("x509", "-noout", "-startdate", "-in", self.keys / "signer.pem")
-            self.assertIn(f"UTCTIME:{shown or begins.strip().removeprefix('notBefore=')}", printed)
+            self.assertIn(f"UTCTIME:{shown}", self.printed_signature(self.payload))
+
+    def test_certificates_between_go_with_the_signature(self):
+        authority = ("-CA", self.keys / "authority.pem", "-CAkey", self.keys / "authority.key")
+        new = ("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "7")
+        self.openssl(*new, *authority, "-subj", "/CN=Between", "-out", "between.pem", "-keyout", "between.key")
+        self.openssl(*new, "-CA", "between.pem", "-CAkey", "between.key", "-subj", "/CN=Signer", "-out", "signer.pem",
+                     "-keyout", "signer.key", "-extensions", "usr_cert", "-addext", "keyUsage=digitalSignature",
+                     "-addext", "extendedKeyUsage=codeSigning")
+        signer = ("--certificate", self.folder / "signer.pem", "--key", self.folder / "signer.key")
+        self.sign(*signer)
+        self.assert_refused(231, "verify", self.payload)
+        self.sign(*signer, "--chain", self.folder / "between.pem")
+        self.assert_verified()
 
     def test_a_source_date_that_is_none_is_refused(self):
         for date in ("", "yesterday", "-1", "1 ", "99999999999"):
@@ -160,13 +175,17 @@ class Sign(VtekctlCase):
     def test_keys_that_do_not_sign(self):
         (self.folder / "garbage").write_text("-----BEGIN PRIVATE KEY-----\n")
         self.before = sorted(os.listdir(self.folder))
-        for certificate, key in (("authority.pem", "signer.key"), ("signer.key", "signer.key"),
-                                 ("signer.pem", "authority.key"), ("signer.pem", "signer.pem"),
-                                 ("none", "signer.key"), ("signer.pem", "none"),
-                                 ("signer.pem", self.folder / "garbage")):
+        for certificate, key, saying in (("authority.pem", "signer.key", "signer.key is not the key of "),
+                                         ("signer.pem", "authority.key", "authority.key is not the key of "),
+                                         ("signer.key", "signer.key", "no certificate in "),
+                                         ("authority.crl", "signer.key", "no certificate in "),
+                                         ("none", "signer.key", "open "),
+                                         ("signer.pem", "signer.pem", "no private key in "),
+                                         ("signer.pem", "none", "no private key in "),
+                                         ("signer.pem", self.folder / "garbage", "no private key in ")):
             with self.subTest((certificate, key)):
                 self.assert_refused(802, "sign", *self.recipe(), "--certificate", self.keys / certificate, "--key",
-                                    self.keys / key, "-o", self.payload, status=USAGE)
+                                    self.keys / key, "-o", self.payload, status=USAGE, saying=saying)
         self.assert_nothing_made()
 
     def test_an_archive_as_content(self):
