@@ -29,13 +29,13 @@ class Sign(VtekctlCase):
         verified = self.answer("verify", self.payload)
         self.assertEqual((verified["componentID"], verified["version"]), (COMPONENT, NEW))
 
-    def test_a_payload_of_a_folder_takes_component_and_version_from_package_xml(self):
+    def test_takes_component_and_version_from_package_xml(self):
         self.assertEqual(self.done("sign", *self.recipe(), "-o", self.payload, *self.signer()),
                          f"made {self.payload}\n")
         self.assertEqual(self.answer("verify", self.payload)["chassisTypes"], [CHASSIS])
         self.assert_verified()
 
-    def test_component_and_version_may_be_others(self):
+    def test_takes_component_and_version_from_options(self):
         self.done("inventory", "add", "31002", "8")
         component, version = ("--component", "31002"), ("--package-version", "9")
         for options, expected in (((*component, *version), ("31002", "9")), (component, ("31002", NEW)),
@@ -44,7 +44,7 @@ class Sign(VtekctlCase):
             verified = self.answer("verify", self.payload)
             self.assertEqual((verified["componentID"], verified["version"]), expected)
 
-    def test_every_format_is_what_it_says(self):
+    def test_makes_every_format(self):
         archive = self.folder / "archive"
         for name, opens, start in (("tar", tarfile.is_tarfile, b"manifest.xml"), ("zip", zipfile.is_zipfile, b"PK"),
                                    ("tar.gz", tarfile.is_tarfile, b"\x1f\x8b")):
@@ -55,7 +55,7 @@ class Sign(VtekctlCase):
                 self.assertEqual(self.sign(*self.signer(), "--format", name).returncode, 0)
                 self.assert_verified()
 
-    def test_equal_content_makes_equal_payloads(self):
+    def test_makes_equal_payloads_from_equal_content(self):
         self.sign(*self.signer())
         first = self.payload.read_bytes()
         for path in (self.content / "release.txt", self.content / "images"):
@@ -63,14 +63,14 @@ class Sign(VtekctlCase):
         self.sign(*self.signer())
         self.assertEqual(self.payload.read_bytes(), first)
 
-    def test_the_signing_time_is_the_source_date(self):
+    def test_uses_the_source_date_as_the_signing_time(self):
         begins = self.openssl("x509", "-noout", "-startdate", "-in", self.keys / "signer.pem")
         for moment, shown in (({}, begins.strip().removeprefix("notBefore=")),
                               ({"SOURCE_DATE_EPOCH": "1700000000"}, "Nov 14 22:13:20 2023 GMT")):
             self.sign(*self.signer(), environment=moment)
             self.assertIn(f"UTCTIME:{shown}", self.printed_signature(self.payload))
 
-    def test_certificates_between_go_with_the_signature(self):
+    def test_adds_intermediate_certificates(self):
         authority = ("-CA", self.keys / "authority.pem", "-CAkey", self.keys / "authority.key")
         new = ("req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-days", "7")
         self.openssl(*new, *authority, "-subj", "/CN=Between", "-out", "between.pem", "-keyout", "between.key")
@@ -83,14 +83,14 @@ class Sign(VtekctlCase):
         self.sign(*signer, "--chain", self.folder / "between.pem")
         self.assert_verified()
 
-    def test_a_source_date_that_is_none_is_refused(self):
+    def test_refuses_a_bad_source_date(self):
         for date in ("", "yesterday", "-1", "1 ", "99999999999"):
             ended = self.sign(*self.signer(), environment={"SOURCE_DATE_EPOCH": date})
             self.assertEqual((ended.returncode, ended.stderr.splitlines()[0]),
-                             (USAGE, f"vtekctl: SOURCE_DATE_EPOCH is no time in seconds: '{date}' (error 802)"))
+                             (USAGE, f"vtekctl: SOURCE_DATE_EPOCH is not a time in seconds: '{date}' (error 802)"))
         self.assert_nothing_made()
 
-    def test_two_steps_with_a_signer_elsewhere(self):
+    def test_signs_in_two_steps(self):
         archive = self.folder / "firmware.tar"
         self.done("sign", *self.recipe(), "--unsigned", "-o", archive)
         signature = self.elsewhere_signed(archive)
@@ -99,7 +99,7 @@ class Sign(VtekctlCase):
         self.assertEqual(self.payload.read_bytes(), archive.read_bytes() + signature.read_bytes()
                          + signature.stat().st_size.to_bytes(8, "big"))
 
-    def test_a_signature_from_elsewhere_that_does_not_fit_is_refused_with_its_number(self):
+    def test_refuses_a_signature_that_does_not_fit(self):
         archive, other = self.folder / "firmware.tar", self.folder / "other"
         self.done("sign", *self.recipe(), "--unsigned", "-o", archive)
         other.write_text("another archive")
@@ -123,19 +123,19 @@ class Sign(VtekctlCase):
                 self.assert_refused(number, "sign", *self.recipe(), "--signature", data, "-o", self.payload)
                 self.assert_nothing_made()
 
-    def test_data_that_is_no_signed_data_is_refused(self):
+    def test_refuses_data_that_is_not_signed_data(self):
         enveloped = self.folder / "firmware.cms"
         self.openssl("cms", "-data_create", "-binary", "-in", self.description, "-outform", "DER", "-out", enveloped)
         self.before = sorted(os.listdir(self.folder))
         self.assert_refused(222, "sign", *self.recipe(), "--signature", enveloped, "-o", self.payload)
         self.assert_nothing_made()
 
-    def test_somebody_must_sign(self):
+    def test_refuses_a_payload_without_a_signer(self):
         self.assert_refused(802, "sign", *self.recipe(), "-o", self.payload, status=USAGE,
-                            saying="nobody signs: give --certificate and --key, or --signature")
+                            saying="no signer: give --certificate and --key, or --signature")
         self.assert_nothing_made()
 
-    def test_options_that_exclude_each_other(self):
+    def test_refuses_options_that_exclude_each_other(self):
         for wrong in ((*self.signer(), "--signature", "x"), (*self.signer(), "--unsigned"), self.signer()[:2],
                       self.signer()[2:], ("--unsigned", "--signature", "x")):
             with self.subTest(wrong):
@@ -144,18 +144,18 @@ class Sign(VtekctlCase):
                 self.assertTrue(ended.stderr.endswith(" (see vtekctl --help)\n"), ended.stderr)
         self.assert_nothing_made()
 
-    def test_a_format_that_is_none_is_refused(self):
+    def test_refuses_an_unknown_format(self):
         ended = self.sign(*self.signer(), "--format", "rar")
         self.assertEqual(ended.returncode, USAGE)
         self.assertIn("--format: rar not in {tar,tar.gz,zip}", ended.stderr)
         self.assert_nothing_made()
 
-    def test_an_existing_payload_stays_when_the_new_one_is_refused(self):
+    def test_keeps_an_existing_payload_after_a_refusal(self):
         self.payload.write_text("old")
         self.assert_refused(802, "sign", *self.recipe(), "-o", self.payload, status=USAGE)
         self.assertEqual(self.payload.read_text(), "old")
 
-    def test_content_that_no_chassis_would_take_is_refused(self):
+    def test_refuses_content_that_no_chassis_accepts(self):
         cases = {"café": (602, REFUSED), "new\nline": (602, REFUSED), "manifest.xml": (802, USAGE)}
         for name, (number, status) in cases.items():
             with self.subTest(name):
@@ -171,7 +171,7 @@ class Sign(VtekctlCase):
                             saying="is neither a regular file nor a folder")
         self.assert_nothing_made()
 
-    def test_descriptions_that_say_too_little_are_refused(self):
+    def test_refuses_incomplete_descriptions(self):
         for text in ("", "hello", "<SoftwareComponent vendorVersion='1'/>", DESCRIPTION.replace(NEW, ""),
                      DESCRIPTION.replace(NEW, "1 2"), DESCRIPTION.replace(f'componentID="{COMPONENT}"', ""),
                      "<!DOCTYPE a>" + DESCRIPTION.split("\n", 1)[1]):
@@ -180,7 +180,7 @@ class Sign(VtekctlCase):
                 self.assert_refused(802, "sign", *self.recipe(), *self.signer(), "-o", self.payload, status=USAGE)
         self.assert_nothing_made()
 
-    def test_keys_that_do_not_sign(self):
+    def test_refuses_keys_that_do_not_sign(self):
         (self.folder / "garbage").write_text("-----BEGIN PRIVATE KEY-----\n")
         self.before = sorted(os.listdir(self.folder))
         for certificate, key, saying in (("authority.pem", "signer.key", "signer.key is not the key of "),
@@ -196,7 +196,7 @@ class Sign(VtekctlCase):
                                     self.keys / key, "-o", self.payload, status=USAGE, saying=saying)
         self.assert_nothing_made()
 
-    def test_an_archive_as_content(self):
+    def test_takes_an_archive_as_content(self):
         archive = self.folder / "content.zip"
         with zipfile.ZipFile(archive, "w") as content:
             content.writestr("images/boot.img", b"boot")
